@@ -1,0 +1,241 @@
+#include "certificates/OutputFiles.h"
+
+#include "certificates/CertificateBuilders.h"
+#include "oracle.h"
+#include "refusal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Zintrel;
+using test::run_tool;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto owner_only = fs::perms::owner_read | fs::perms::owner_write;
+
+std::string accepted(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const auto result = run_tool(program, arguments);
+    EXPECT_EQ(result.exit_code, 0) << program << " refused the file:\n" << result.output;
+    return result.output;
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put(const fs::path& file, const std::string& text, fs::perms mode)
+{
+    std::ofstream(file, std::ios::binary) << text;
+    fs::permissions(file, mode);
+}
+
+fs::perms mode_of(const fs::path& file) { return fs::status(file).permissions() & fs::perms::mask; }
+
+// Every name in the folder with its contents ("/" for a folder), hidden ones included.
+std::set<std::pair<std::string, std::string>> listing(const fs::path& folder)
+{
+    std::set<std::pair<std::string, std::string>> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.emplace(entry.path().filename().string(), entry.is_directory() ? "/" : contents(entry.path()));
+    return entries;
+}
+
+// A quick EC key keeps the many writes cheap; what is written does not depend on the key type.
+std::pair<evp_pkey_ptr, x509_ptr> certificate()
+{
+    return make_self_signed_certificate(
+        {.purpose = 3, .key = ec_curve{"prime256v1"}, .valid_days = 30, .common_name = "files.example"});
+}
+
+std::pair<evp_pkey_ptr, x509_req_ptr> request()
+{
+    return make_certificate_request({.purpose = 2, .key = ec_curve{"prime256v1"}, .common_name = "files.example"});
+}
+
+// The public key in a certificate, request or key file, as openssl writes it.
+std::string public_key(const std::string& command, const fs::path& file, std::vector<std::string> extra = {})
+{
+    std::vector<std::string> arguments{command, "-in", file.string(), "-pubkey", "-noout"};
+    if (command == "pkey") arguments = {"pkey", "-in", file.string(), "-pubout"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return accepted("openssl", arguments);
+}
+
+}  // namespace
+
+TEST(OutputFiles, KeyPathReplacesTheExtension)
+{
+    EXPECT_EQ(key_path_for("/home/u/site.crt"), fs::path("/home/u/site.key"));
+    EXPECT_EQ(key_path_for("/home/u/site.v2.csr"), fs::path("/home/u/site.v2.key"));
+    EXPECT_EQ(key_path_for("/home/u/site"), fs::path("/home/u/site.key"));
+}
+
+TEST(OutputFiles, PemPairWithoutPassphraseHasAnUnencryptedPkcs8Key)
+{
+    const test::scratch_folder folder;
+    const auto made = certificate();
+    const fs::path output = folder.path("site.crt");
+    const auto written = write_pem_pair(*made.second, *made.first, output, "");
+    ASSERT_EQ(written, (std::vector<fs::path>{output, folder.path("site.key")}));
+
+    EXPECT_EQ(accepted("certtool", {"-i", "--infile", output.string()}).find("illegal"), std::string::npos);
+    EXPECT_NE(accepted("openssl", {"verify", "-x509_strict", "-CAfile", output.string(), output.string()}).find(": OK"),
+              std::string::npos);
+    EXPECT_EQ(contents(written[1]).rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u) << contents(written[1]);
+    EXPECT_EQ(public_key("pkey", written[1]), public_key("x509", output));
+    EXPECT_EQ(mode_of(written[1]), owner_only);
+    EXPECT_EQ(listing(folder.path("")).size(), 2u) << "no temporary left behind";
+}
+
+TEST(OutputFiles, PemKeyWithPassphraseIsAes256CbcEncrypted)
+{
+    const test::scratch_folder folder;
+    const auto made = certificate();
+    const auto written = write_pem_pair(*made.second, *made.first, folder.path("site.crt"), "pässwort");
+
+    EXPECT_EQ(contents(written[1]).rfind("-----BEGIN ENCRYPTED PRIVATE KEY-----\n", 0), 0u);
+    EXPECT_NE(accepted("openssl", {"asn1parse", "-in", written[1].string()}).find(":aes-256-cbc"), std::string::npos);
+    EXPECT_EQ(public_key("pkey", written[1], {"-passin", "pass:pässwort"}), public_key("x509", written[0]));
+    EXPECT_NE(run_tool("openssl", {"pkey", "-in", written[1].string(), "-passin", "pass:wrong", "-noout"}).exit_code, 0);
+    EXPECT_EQ(mode_of(written[1]), owner_only);
+}
+
+TEST(OutputFiles, RequestPairIsAcceptedByBothTools)
+{
+    const test::scratch_folder folder;
+    const auto made = request();
+    const fs::path output = folder.path("site.csr");
+    const auto written = write_request_pair(*made.second, *made.first, output, "secret");
+    ASSERT_EQ(written, (std::vector<fs::path>{output, folder.path("site.key")}));
+
+    EXPECT_EQ(accepted("certtool", {"--crq-info", "--infile", output.string()}).find("illegal"), std::string::npos);
+    EXPECT_NE(accepted("openssl", {"req", "-verify", "-in", output.string(), "-noout"}).find("verify OK"),
+              std::string::npos);
+    EXPECT_EQ(public_key("pkey", written[1], {"-passin", "pass:secret"}), public_key("req", output));
+    EXPECT_EQ(mode_of(written[1]), owner_only);
+}
+
+TEST(OutputFiles, Pkcs12EncryptsTheKeyOnlyWithAPassphraseAndNeverTheCertificate)
+{
+    const test::scratch_folder folder;
+    const auto made = certificate();
+    const fs::path with = folder.path("with.pfx"), without = folder.path("without.p12");
+    EXPECT_EQ(write_pkcs12(*made.second, *made.first, with, "secret"), std::vector<fs::path>{with});
+    EXPECT_EQ(write_pkcs12(*made.second, *made.first, without, ""), std::vector<fs::path>{without});
+
+    const auto with_info = accepted("openssl", {"pkcs12", "-in", with.string(), "-info", "-noout", "-passin", "pass:secret"});
+    EXPECT_NE(with_info.find("Shrouded Keybag"), std::string::npos) << with_info;
+    EXPECT_EQ(with_info.find("Encrypted data"), std::string::npos) << "the certificate stays clear:\n" << with_info;
+    const auto without_info = accepted("openssl", {"pkcs12", "-in", without.string(), "-info", "-noout", "-passin", "pass:"});
+    EXPECT_NE(without_info.find("Key bag"), std::string::npos) << without_info;
+    EXPECT_EQ(without_info.find("Shrouded"), std::string::npos) << without_info;
+    EXPECT_EQ(without_info.find("Encrypted data"), std::string::npos) << without_info;
+
+    accepted("certtool", {"--p12-info", "--inder", "--infile", with.string(), "--password", "secret"});
+    accepted("certtool", {"--p12-info", "--inder", "--infile", without.string(), "--empty-password"});
+    EXPECT_NE(run_tool("certtool", {"--p12-info", "--inder", "--infile", with.string(), "--password", "wrong"}).exit_code, 0);
+
+    // The key inside is the certificate's.
+    const auto extracted = accepted("openssl", {"pkcs12", "-in", with.string(), "-nocerts", "-nodes", "-passin", "pass:secret"});
+    const auto key_file = folder.path("extracted.pem");
+    put(key_file, extracted, owner_only);
+    EXPECT_EQ(public_key("pkey", key_file), public_key("x509", folder.write("made.crt", made.second.get())));
+    EXPECT_EQ(mode_of(with), owner_only);
+    EXPECT_EQ(mode_of(without), owner_only);
+}
+
+TEST(OutputFiles, ReplacedFilesTakeTheNewContentsAndKeysBecomePrivate)
+{
+    const test::scratch_folder folder;
+    const fs::path output = folder.path("site.crt"), key = folder.path("site.key"), bundle = folder.path("site.pfx");
+    put(output, "old certificate", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    put(key, "old key", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    put(bundle, "old bundle", fs::perms::all);
+
+    const auto made = certificate();
+    write_pem_pair(*made.second, *made.first, output, "");
+    write_pkcs12(*made.second, *made.first, bundle, "");
+    EXPECT_EQ(contents(output).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    EXPECT_EQ(contents(key).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+    EXPECT_EQ(mode_of(key), owner_only);
+    EXPECT_EQ(mode_of(bundle), owner_only);
+    EXPECT_EQ(listing(folder.path("")).size(), 3u) << "no temporary left behind";
+}
+
+TEST(OutputFiles, AFailureLeavesNoNewFileAndTheOldOnesAsTheyWere)
+{
+    const auto made = certificate();
+    {
+        // The key cannot go where a folder is: the certificate beside it is not replaced either.
+        const test::scratch_folder folder;
+        put(folder.path("site.crt"), "old certificate", fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_directory(folder.path("site.key"));
+        const auto before = listing(folder.path(""));
+        try {
+            write_pem_pair(*made.second, *made.first, folder.path("site.crt"), "");
+            ADD_FAILURE() << "written over a folder";
+        } catch (const std::error_code& code) {
+            EXPECT_EQ(code, std::errc::is_a_directory) << code.message();
+            EXPECT_NE(code.message().find(folder.path("site.key")), std::string::npos) << code.message();
+        }
+        EXPECT_EQ(listing(folder.path("")), before);
+    }
+    {
+        // The same with the certificate's place taken: the key staged first is not moved in.
+        const test::scratch_folder folder;
+        put(folder.path("site.key"), "old key", owner_only);
+        fs::create_directory(folder.path("site.csr"));
+        const auto before = listing(folder.path(""));
+        const auto made_request = request();
+        EXPECT_THROW(write_request_pair(*made_request.second, *made_request.first, folder.path("site.csr"), "x"),
+                     std::error_code);
+        EXPECT_EQ(listing(folder.path("")), before);
+    }
+    {
+        const test::scratch_folder folder;
+        try {
+            write_pkcs12(*made.second, *made.first, folder.path("missing/site.pfx"), "");
+            ADD_FAILURE() << "written into a folder that does not exist";
+        } catch (const std::error_code& code) {
+            EXPECT_EQ(code, std::errc::no_such_file_or_directory) << code.message();
+            EXPECT_NE(code.value(), 0);
+        }
+        EXPECT_TRUE(listing(folder.path("")).empty());
+    }
+}
+
+TEST(OutputFiles, AnOutputNamedLikeItsKeyIsRefusedBeforeAnythingIsWritten)
+{
+    const test::scratch_folder folder;
+    const auto made = certificate();
+    const auto made_request = request();
+    test::expect_refusal([&] { write_pem_pair(*made.second, *made.first, folder.path("site.key"), ""); },
+                         certificate_errc::key_file_is_output, "site.key");
+    test::expect_refusal(
+        [&] { write_request_pair(*made_request.second, *made_request.first, folder.path("site.key"), ""); },
+        certificate_errc::key_file_is_output, "site.key");
+    EXPECT_TRUE(listing(folder.path("")).empty());
+}
+
+TEST(OutputFiles, TheLongestFileNameAFolderTakesStillWrites)
+{
+    const test::scratch_folder folder;
+    const auto made = certificate();
+    const fs::path output = folder.path(std::string(251, 'n') + ".crt");
+    const auto written = write_pem_pair(*made.second, *made.first, output, "");
+    EXPECT_EQ(contents(written[0]).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    EXPECT_EQ(contents(written[1]).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+}
