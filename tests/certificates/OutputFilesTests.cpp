@@ -239,3 +239,24 @@ TEST(OutputFiles, TheLongestFileNameAFolderTakesStillWrites)
     EXPECT_EQ(contents(written[0]).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
     EXPECT_EQ(contents(written[1]).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
 }
+
+TEST(OutputFiles, APassphraseWithANulCharacterIsRefused)
+{
+    using namespace std::string_view_literals;
+    const test::scratch_folder folder;
+    const auto made = certificate();
+    test::expect_refusal([&] { write_pem_pair(*made.second, *made.first, folder.path("a.crt"), "se\0cret"sv); },
+                         certificate_errc::nul_character, "passphrase");
+    test::expect_refusal([&] { write_pkcs12(*made.second, *made.first, folder.path("a.pfx"), "se\0cret"sv); },
+                         certificate_errc::nul_character, "passphrase");
+    EXPECT_TRUE(listing(folder.path("")).empty());
+}
+
+TEST(SecretText, TakingAStringWipesWhatTheSourceStillHolds)
+{
+    std::string passphrase = "short";  // held inside the string object itself, so a move copies it
+    const secret_text secret(std::move(passphrase));
+    EXPECT_EQ(secret.view(), "short");
+    const std::string_view left(passphrase.data(), 5);
+    EXPECT_EQ(left, std::string_view("\0\0\0\0\0", 5));
+}
