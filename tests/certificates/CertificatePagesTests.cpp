@@ -1,0 +1,628 @@
+// The two certificate pages in the main window, driven as a user drives them: typing, clicks,
+// the save dialog, the dialogs of a run. The files are judged by openssl and certtool, the
+// file manager is a test service on a private session bus.
+
+#include "app/App.h"
+#include "app/MainWindow.h"
+#include "certificates/CertSigningRequestPage.h"
+#include "certificates/OutputFiles.h"
+#include "certificates/SelfSignedCertPage.h"
+#include "platform/xaml/ComboBox.h"
+#include "platform/xaml/PasswordBox.h"
+#include "platform/xaml/ProgressRing.h"
+#include "platform/xaml/RadioButtons.h"
+#include "platform/xaml/RelativePanel.h"
+#include "platform/xaml/ToolTipService.h"
+#include "platform/xaml/VisualStateManager.h"
+
+#include "tests/certificates/oracle.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/session_bus.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Zintrel;
+using foundation::as;
+using foundation::hstring;
+using foundation::unbox_value;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file manager that records what it is asked to show.
+class file_manager final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        shown.push_back(message.arguments().value(0).toStringList());
+        connection.send(message.createReply());
+        return true;
+    }
+    std::vector<QStringList> shown;
+};
+
+// A private session bus for the whole program, set before anything uses the session bus.
+class private_bus final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        s_bus = test::start_private_session_bus();
+        ASSERT_FALSE(s_bus.address.empty());
+    }
+    void TearDown() override { test::stop(s_bus); }
+    static inline test::session_bus s_bus;
+};
+const auto* const bus = ::testing::AddGlobalTestEnvironment(new private_bus);
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+unsigned mode_of(const fs::path& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+QString file_uri(const fs::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded); }
+
+template <class T>
+T* visible_widget(const std::function<bool(T*)>& accept = {})
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* typed = qobject_cast<T*>(widget);
+        if (typed && typed->isVisible() && (!accept || accept(typed))) return typed;
+    }
+    return nullptr;
+}
+
+// The open content dialog (not the save dialog) and its text.
+QDialog* open_content_dialog()
+{
+    return visible_widget<QDialog>([](QDialog* d) { return !qobject_cast<QFileDialog*>(d); });
+}
+
+QString dialog_text(QDialog* dialog)
+{
+    QStringList texts;
+    for (auto* label : dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    return texts.join('\n');
+}
+
+void press_dialog_button(QDialog* dialog, const QString& text)
+{
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == text && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the dialog has no button " << text.toStdString();
+}
+
+class CertificatePages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_service = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(private_bus::s_bus.address), "file-manager"));
+        ASSERT_TRUE(s_service->isConnected());
+        s_manager = new file_manager;
+        ASSERT_TRUE(s_service->registerVirtualObject("/org/freedesktop/FileManager1", s_manager));
+        ASSERT_TRUE(s_service->registerService("org.freedesktop.FileManager1"));
+    }
+
+    void SetUp() override
+    {
+        s_manager->shown.clear();
+        m_dir = fs::temp_directory_path() / ("zintrel-pages-" + std::to_string(getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_app = foundation::make<App>();
+        m_app->OnLaunched(xaml::LaunchActivatedEventArgs(u""));
+        m_window = dynamic_cast<MainWindow*>(xaml::Window::from_handle(m_app->GetMainWindowHandle()));
+        ASSERT_NE(m_window, nullptr);
+        QApplication::setActiveWindow(m_window->widget());
+        ASSERT_TRUE(test::run_until([&] { return m_window->widget()->isVisible() && m_window->NavView()->IsLoaded(); }));
+    }
+
+    void TearDown() override
+    {
+        // A dialog left open by a failed check must not hold up the next test.
+        while (QDialog* dialog = open_content_dialog()) dialog->reject();
+        if (auto* files = visible_widget<QFileDialog>()) files->reject();
+        m_window->Close();
+        fs::remove_all(m_dir);
+    }
+
+    // Opens a page from the tool menu as a click does.
+    template <class Page>
+    std::shared_ptr<Page> open(std::uint32_t menuIndex)
+    {
+        auto item = as<xaml::NavigationViewItem>(m_window->NavView()->MenuItems()->GetAt(menuIndex));
+        QTest::mouseClick(item->widget(), Qt::LeftButton);
+        std::shared_ptr<Page> page;
+        EXPECT_TRUE(test::run_until([&] {
+            page = std::dynamic_pointer_cast<Page>(m_window->ContentFrame()->Content());
+            return page && page->IsLoaded();
+        })) << "the menu item opens the page";
+        return page;
+    }
+    std::shared_ptr<SelfSignedCertPage> self_signed() { return open<SelfSignedCertPage>(2); }
+    std::shared_ptr<CertSigningRequestPage> request() { return open<CertSigningRequestPage>(3); }
+
+    static xaml::FrameworkElement& named(const std::shared_ptr<xaml::Page>& page, const char16_t* name)
+    {
+        auto element = page->FindName(name);
+        if (!element) throw std::runtime_error("no element " + foundation::to_narrow(hstring(name)));
+        return *element;
+    }
+    template <class T>
+    static std::shared_ptr<T> element(const std::shared_ptr<xaml::Page>& page, const char16_t* name)
+    {
+        return as<T>(named(page, name).strong_self());
+    }
+
+    // Types as a keyboard does, characters beyond ASCII included.
+    static void type_into(const std::shared_ptr<xaml::TextBox>& box, const QString& text)
+    {
+        // Without a window manager nothing gives the window back its activation after a dialog
+        // has closed, and an inactive window sees no focus changes.
+        QApplication::setActiveWindow(box->widget()->window());
+        auto* editor = box->editor();
+        editor->setFocus();
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    // Moves the focus on, which makes a text box write its text back.
+    static void leave(const std::shared_ptr<xaml::Page>& page)
+    {
+        element<xaml::PasswordBox>(page, u"PassphraseCtrl")->editor()->setFocus();
+        QCoreApplication::processEvents();
+    }
+    // Clicks once the button is laid out: a click outside a button's area does nothing.
+    static void click(const std::shared_ptr<xaml::ButtonBase>& button)
+    {
+        auto* widget = button->button();
+        ASSERT_TRUE(test::run_until([&] { return widget->isVisible() && !widget->rect().isEmpty(); }));
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    static void choose_key_type(const std::shared_ptr<xaml::Page>& page, int index)
+    {
+        element<xaml::ComboBox>(page, u"KeyTypeCtrl")->combo()->setCurrentIndex(index);
+    }
+
+    // Answers the save dialog with a name in the test folder.
+    void save_as(const std::string& name)
+    {
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(test::run_until([&] { return (dialog = visible_widget<QFileDialog>()) != nullptr; }))
+            << "the save dialog opens";
+        dialog->setDirectory(QString::fromStdString(m_dir.string()));
+        dialog->selectFile(QString::fromStdString(name));
+        static_cast<QDialog*>(dialog)->accept();
+    }
+    // Waits for the file manager to be asked to show files.
+    QStringList revealed()
+    {
+        EXPECT_TRUE(test::run_until([&] { return !s_manager->shown.empty(); }, std::chrono::seconds(60)))
+            << "the run ends by showing its files";
+        return s_manager->shown.empty() ? QStringList{} : s_manager->shown.front();
+    }
+    QDialog* wait_for_dialog()
+    {
+        QDialog* dialog = nullptr;
+        EXPECT_TRUE(test::run_until([&] { return (dialog = open_content_dialog()) != nullptr; }, std::chrono::seconds(60)));
+        return dialog;
+    }
+    static hstring state_of(const std::shared_ptr<xaml::Page>& page)
+    {
+        const auto root = std::dynamic_pointer_cast<xaml::FrameworkElement>(page->Content());
+        for (const auto& group : xaml::VisualStateManager::GetVisualStateGroups(root))
+            if (group->CurrentState()) return group->CurrentState()->Name;
+        return u"";
+    }
+    std::vector<std::string> written() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static inline QDBusConnection* s_service = nullptr;
+    static inline file_manager* s_manager = nullptr;
+    fs::path m_dir;
+    std::shared_ptr<App> m_app;
+    MainWindow* m_window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CertificatePages, AFirstShownPageHasTheFormsStartValues)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ValidDaysCtrl()->Text(), u"365");
+    EXPECT_EQ(page->ValidDaysCtrl()->editor()->text(), "365") << "whole days, no fraction";
+    EXPECT_EQ(element<xaml::ComboBox>(page, u"KeyTypeCtrl")->SelectedIndex(), 0);
+    EXPECT_EQ(element<xaml::ComboBox>(page, u"KeyTypeCtrl")->combo()->currentText(), "RSA 2048 bits");
+    EXPECT_EQ(element<xaml::RadioButtons>(page, u"PurposeCtrl")->SelectedIndex(), 0);
+    for (const auto* name : {u"CommonNameCtrl", u"AltNamesCtrl", u"OrganizationCtrl", u"CountryCodeCtrl"})
+        EXPECT_EQ(element<xaml::TextBox>(page, name)->Text(), u"");
+    if (std::string(std::getenv("LANG") ? std::getenv("LANG") : "") == "de_AT.UTF-8")
+        EXPECT_EQ(element<xaml::TextBox>(page, u"CountryCodeCtrl")->PlaceholderText(), u"AT");
+    EXPECT_NE(page->CommonNameCtrl()->FocusState(), xaml::FocusState::Unfocused) << "the common name has the focus";
+    EXPECT_EQ(unbox_value<hstring>(page->CommonNameCtrl()->Header()), u"Common Name");
+    EXPECT_FALSE(page->CommonNameCtrl()->PlaceholderText().empty()) << "an example host name";
+    EXPECT_EQ(page->ValidDaysCtrl()->Maximum(), max_valid_days);
+    auto pem = element<xaml::Button>(page, u"PemButton");
+    auto pkcs12 = element<xaml::Button>(page, u"Pkcs12Button");
+    EXPECT_EQ(unbox_value<hstring>(pem->Tag()), u"PEM");
+    EXPECT_NE(unbox_value_or<hstring>(pkcs12->Tag(), u""), u"PEM");
+    EXPECT_FALSE(pem->IsEnabled());
+    EXPECT_FALSE(pkcs12->IsEnabled());
+
+    auto csr = request();
+    ASSERT_NE(csr, nullptr);
+    EXPECT_EQ(element<xaml::ComboBox>(csr, u"KeyTypeCtrl")->SelectedIndex(), 2);
+    EXPECT_EQ(element<xaml::ComboBox>(csr, u"KeyTypeCtrl")->combo()->currentText(), "RSA 4096 bits");
+    EXPECT_EQ(element<xaml::RadioButtons>(csr, u"PurposeCtrl")->SelectedIndex(), 0);
+    EXPECT_EQ(csr->FindName(u"Pkcs12Button"), nullptr) << "one generate button";
+    EXPECT_EQ(csr->ValidDaysCtrl(), nullptr);
+    EXPECT_NE(csr->CommonNameCtrl()->FocusState(), xaml::FocusState::Unfocused);
+}
+
+TEST_F(CertificatePages, GenerateButtonsFollowTheTypingAndFieldsWriteBack)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    auto pem = element<xaml::Button>(page, u"PemButton");
+    auto pkcs12 = element<xaml::Button>(page, u"Pkcs12Button");
+    auto* editor = page->CommonNameCtrl()->editor();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_H);
+    EXPECT_TRUE(pem->IsEnabled()) << "the first character enables the buttons";
+    EXPECT_TRUE(pkcs12->IsEnabled());
+    EXPECT_EQ(page->ViewModel()->CommonName(), u"") << "the common name is written when the box loses focus";
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_FALSE(pem->IsEnabled());
+    EXPECT_FALSE(pkcs12->IsEnabled());
+    QTest::keyClicks(editor, "host.example");
+    type_into(element<xaml::TextBox>(page, u"OrganizationCtrl"), "Varnholt");
+    EXPECT_EQ(page->ViewModel()->CommonName(), u"host.example");
+    leave(page);
+    EXPECT_EQ(page->ViewModel()->Organization(), u"Varnholt");
+
+    auto* passphrase = element<xaml::PasswordBox>(page, u"PassphraseCtrl")->editor();
+    QTest::keyClick(passphrase, Qt::Key_S);
+    EXPECT_EQ(page->ViewModel()->Passphrase(), u"s") << "the passphrase is written on every change";
+    QTest::keyClick(passphrase, Qt::Key_3);
+    EXPECT_EQ(page->ViewModel()->Passphrase(), u"s3");
+
+    choose_key_type(page, 2);
+    EXPECT_EQ(page->ViewModel()->KeyTypeLabel(), 2);
+    choose_key_type(page, -1);
+    EXPECT_EQ(page->ViewModel()->KeyTypeLabel(), -1) << "no selection is written as it is";
+
+    auto csr = request();
+    ASSERT_NE(csr, nullptr);
+    auto generate = element<xaml::Button>(csr, u"PemButton");
+    EXPECT_FALSE(generate->IsEnabled());
+    QTest::keyClick(csr->CommonNameCtrl()->editor(), Qt::Key_X);
+    EXPECT_TRUE(generate->IsEnabled());
+}
+
+TEST_F(CertificatePages, DigitalSigningSwitchesTheCommonNameAndHidesTheAlternativeNames)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    auto organization = page->OrganizationCtrl();
+    const auto host_tip = unbox_value<hstring>(xaml::ToolTipService::GetToolTip(page->CommonNameCtrl()));
+    const auto host_example = page->CommonNameCtrl()->PlaceholderText();
+    EXPECT_EQ(xaml::RelativePanel::GetBelow(organization), page->AltNamesCtrl());
+    const int below_alt_names = organization->widget()->y();
+
+    click(page->ForDigitalSigningCtrl());
+    EXPECT_EQ(page->ViewModel()->Purpose(), 1);
+    EXPECT_EQ(unbox_value<hstring>(page->CommonNameCtrl()->Header()), u"Issuer");
+    EXPECT_EQ(unbox_value<hstring>(xaml::ToolTipService::GetToolTip(page->CommonNameCtrl())),
+              u"The full name of the organization or the person");
+    EXPECT_EQ(page->CommonNameCtrl()->PlaceholderText(), u"");
+    EXPECT_EQ(page->AltNamesCtrl()->Visibility(), xaml::Visibility::Collapsed);
+    EXPECT_EQ(xaml::RelativePanel::GetBelow(organization), page->CommonNameCtrl());
+    EXPECT_TRUE(test::run_until([&] { return organization->widget()->y() < below_alt_names; }))
+        << "the organization box moves up into the place of the alternative names";
+
+    auto purposes = element<xaml::RadioButtons>(page, u"PurposeCtrl");
+    click(as<xaml::RadioButton>(purposes->ContainerFromIndex(3)));
+    EXPECT_EQ(page->ViewModel()->Purpose(), 3);
+    EXPECT_EQ(unbox_value<hstring>(page->CommonNameCtrl()->Header()), u"Common Name");
+    EXPECT_EQ(unbox_value<hstring>(xaml::ToolTipService::GetToolTip(page->CommonNameCtrl())), host_tip);
+    EXPECT_EQ(host_tip, u"Fully qualified host name or path used in DNS lookups that the server will be running on");
+    EXPECT_EQ(page->CommonNameCtrl()->PlaceholderText(), host_example);
+    EXPECT_EQ(page->AltNamesCtrl()->Visibility(), xaml::Visibility::Visible);
+    EXPECT_EQ(xaml::RelativePanel::GetBelow(organization), page->AltNamesCtrl());
+    EXPECT_TRUE(test::run_until([&] { return organization->widget()->y() == below_alt_names; }));
+
+    auto csr = request();
+    ASSERT_NE(csr, nullptr);
+    click(csr->ForDigitalSigningCtrl());
+    EXPECT_EQ(csr->ViewModel()->Purpose(), 1);
+    EXPECT_EQ(unbox_value<hstring>(csr->CommonNameCtrl()->Header()), u"Issuer");
+    EXPECT_EQ(csr->CommonNameCtrl()->PlaceholderText(), u"");
+    EXPECT_EQ(csr->AltNamesCtrl()->Visibility(), xaml::Visibility::Visible) << "a request keeps its alternative names";
+}
+
+TEST_F(CertificatePages, TheValidityBoxKeepsWholeDaysWithinItsLimits)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    auto* days = page->ValidDaysCtrl()->editor();
+    days->setFocus();
+    days->selectAll();
+    QTest::keyClick(days, Qt::Key_Backspace);
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_EQ(days->text(), "365") << "a cleared box gets its number back";
+    EXPECT_EQ(page->ViewModel()->ValidDays(), 365);
+
+    days->selectAll();
+    QTest::keyClicks(days, "30.9");
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_EQ(page->ViewModel()->ValidDays(), 30) << "fractions of a day are cut";
+    EXPECT_EQ(days->text(), "30");
+
+    days->selectAll();
+    QTest::keyClicks(days, "999999999999");
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_EQ(page->ViewModel()->ValidDays(), max_valid_days) << "a number beyond the limit is brought down to it";
+
+    days->selectAll();
+    QTest::keyClicks(days, "0");
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_EQ(page->ViewModel()->ValidDays(), 1);
+}
+
+TEST_F(CertificatePages, APemRunWritesACertificateAndAKeyAndShowsBoth)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    type_into(page->CommonNameCtrl(), "host.example");
+    type_into(page->AltNamesCtrl(), "192.0.2.7  admin@example.org");
+    type_into(element<xaml::TextBox>(page, u"CountryCodeCtrl"), "AT");
+    leave(page);
+    click(as<xaml::RadioButton>(element<xaml::RadioButtons>(page, u"PurposeCtrl")->ContainerFromIndex(3)));
+    click(element<xaml::Button>(page, u"PemButton"));
+    save_as("server");
+
+    const auto certificate = m_dir / "server.crt", key = m_dir / "server.key";
+    EXPECT_EQ(revealed(), (QStringList{file_uri(certificate), file_uri(key)}));
+    EXPECT_EQ(written(), (std::vector<std::string>{"server.crt", "server.key"}));
+    const auto info = test::run_tool("certtool", {"-i", "--infile", certificate.string()});
+    EXPECT_EQ(info.exit_code, 0) << info.output;
+    EXPECT_EQ(info.output.find("llegal"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("DNSname: host.example"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("IPAddress: 192.0.2.7"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("RFC822Name: admin@example.org"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("TLS WWW Server"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("CN=host.example"), std::string::npos) << info.output;
+    EXPECT_EQ(test::run_tool("openssl", {"x509", "-in", certificate.string(), "-noout", "-checkend", "31449600"}).exit_code, 0)
+        << "valid for the 365 days of a new form";
+    const auto verify = test::run_tool("openssl", {"verify", "-x509_strict", "-CAfile", certificate.string(), certificate.string()});
+    EXPECT_EQ(verify.exit_code, 0) << verify.output;
+    EXPECT_EQ(read_file(key).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u) << "an unencrypted PKCS#8 key";
+    EXPECT_EQ(mode_of(key), 0600u);
+    const auto match = test::run_tool("openssl", {"x509", "-in", certificate.string(), "-noout", "-pubkey"});
+    const auto from_key = test::run_tool("openssl", {"pkey", "-in", key.string(), "-pubout"});
+    EXPECT_EQ(match.output, from_key.output) << "the key is the certificate's";
+    EXPECT_EQ(state_of(page), u"Normal");
+}
+
+TEST_F(CertificatePages, APassphraseEncryptsThePemKeyWithAes256)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    type_into(page->CommonNameCtrl(), "Zürich Büro");
+    QTest::keyClicks(element<xaml::PasswordBox>(page, u"PassphraseCtrl")->editor(), "Kennwort 1");
+    click(element<xaml::Button>(page, u"PemButton"));
+    save_as("office.pem");
+
+    const auto key = m_dir / "office.key";
+    EXPECT_EQ(revealed(), (QStringList{file_uri(m_dir / "office.pem"), file_uri(key)})) << "a chosen extension stays";
+    EXPECT_EQ(read_file(key).rfind("-----BEGIN ENCRYPTED PRIVATE KEY-----", 0), 0u);
+    EXPECT_NE(test::run_tool("openssl", {"asn1parse", "-in", key.string()}).output.find("aes-256-cbc"), std::string::npos);
+    EXPECT_EQ(test::run_tool("openssl", {"pkey", "-in", key.string(), "-passin", "pass:Kennwort 1", "-noout"}).exit_code, 0);
+    EXPECT_NE(test::run_tool("openssl", {"pkey", "-in", key.string(), "-passin", "pass:wrong", "-noout"}).exit_code, 0);
+    EXPECT_EQ(mode_of(key), 0600u);
+    const auto info = test::run_tool("certtool", {"-i", "--infile", (m_dir / "office.pem").string()});
+    EXPECT_EQ(info.output.find("llegal"), std::string::npos) << info.output;
+}
+
+TEST_F(CertificatePages, Pkcs12RunsWriteOneFileWithAndWithoutPassphrase)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    type_into(page->CommonNameCtrl(), "bundle.example");
+    leave(page);
+    click(element<xaml::Button>(page, u"Pkcs12Button"));
+    save_as("bundle");
+
+    const auto plain = m_dir / "bundle.pfx";
+    EXPECT_EQ(revealed(), QStringList{file_uri(plain)});
+    EXPECT_EQ(written(), std::vector<std::string>{"bundle.pfx"}) << "no key file beside a PKCS#12 file";
+    EXPECT_EQ(mode_of(plain), 0600u);
+    auto opened = test::run_tool("openssl", {"pkcs12", "-in", plain.string(), "-passin", "pass:", "-noenc", "-info"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.output;
+    EXPECT_NE(opened.output.find("BEGIN PRIVATE KEY"), std::string::npos);
+    EXPECT_EQ(test::run_tool("certtool", {"--p12-info", "--inder", "--infile", plain.string(), "--password", ""}).exit_code, 0);
+
+    s_manager->shown.clear();
+    QTest::keyClicks(element<xaml::PasswordBox>(page, u"PassphraseCtrl")->editor(), "geheim");
+    click(element<xaml::Button>(page, u"Pkcs12Button"));
+    save_as("locked.p12");
+    const auto locked = m_dir / "locked.p12";
+    EXPECT_EQ(revealed(), QStringList{file_uri(locked)});
+    EXPECT_EQ(mode_of(locked), 0600u);
+    EXPECT_NE(test::run_tool("openssl", {"pkcs12", "-in", locked.string(), "-passin", "pass:", "-noout"}).exit_code, 0);
+    opened = test::run_tool("openssl", {"pkcs12", "-in", locked.string(), "-passin", "pass:geheim", "-noenc", "-info"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.output;
+    const auto p12 = test::run_tool("certtool", {"--p12-info", "--inder", "--infile", locked.string(), "--password", "geheim"});
+    EXPECT_EQ(p12.exit_code, 0) << p12.output;
+}
+
+TEST_F(CertificatePages, DigitalSigningDropsTheAlternativeNamesOfACertificateButNotOfARequest)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    type_into(page->CommonNameCtrl(), "Signer");
+    type_into(page->AltNamesCtrl(), "signer@example.org");
+    leave(page);
+    click(page->ForDigitalSigningCtrl());
+    click(element<xaml::Button>(page, u"PemButton"));
+    save_as("signer");
+    ASSERT_EQ(revealed().size(), 2);
+    auto info = test::run_tool("certtool", {"-i", "--infile", (m_dir / "signer.crt").string()});
+    EXPECT_EQ(info.output.find("Subject Alternative Name"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Digital signature"), std::string::npos) << info.output;
+
+    s_manager->shown.clear();
+    auto csr = request();
+    ASSERT_NE(csr, nullptr);
+    choose_key_type(csr, 0);
+    type_into(csr->CommonNameCtrl(), "Signer");
+    type_into(csr->AltNamesCtrl(), "signer@example.org");
+    leave(csr);
+    click(csr->ForDigitalSigningCtrl());
+    click(element<xaml::Button>(csr, u"PemButton"));
+    save_as("signing-request");
+    const auto request_file = m_dir / "signing-request.csr";
+    EXPECT_EQ(revealed(), (QStringList{file_uri(request_file), file_uri(m_dir / "signing-request.key")}));
+    info = test::run_tool("certtool", {"--crq-info", "--infile", request_file.string()});
+    EXPECT_EQ(info.exit_code, 0) << info.output;
+    EXPECT_NE(info.output.find("RFC822Name: signer@example.org"), std::string::npos) << info.output;
+    EXPECT_EQ(info.output.find("DNSname"), std::string::npos) << "no host name for digital signing\n" << info.output;
+    const auto verify = test::run_tool("openssl", {"req", "-verify", "-noout", "-in", request_file.string()});
+    EXPECT_EQ(verify.exit_code, 0) << verify.output;
+    EXPECT_EQ(mode_of(m_dir / "signing-request.key"), 0600u);
+}
+
+TEST_F(CertificatePages, ARequestRunIsBusyWhileItsKeyIsMade)
+{
+    auto csr = request();
+    ASSERT_NE(csr, nullptr);
+    type_into(csr->CommonNameCtrl(), "ca-bound.example");
+    auto generate = element<xaml::Button>(csr, u"PemButton");
+    auto ring = element<xaml::ProgressRing>(csr, u"BusyRing");
+    EXPECT_FALSE(ring->IsActive());
+    click(generate);
+    save_as("ca-bound");
+    // A 4096-bit key, the request page's own default, takes long enough to see the busy state.
+    EXPECT_TRUE(test::run_until([&] { return state_of(csr) == u"InProgress"; }));
+    EXPECT_TRUE(ring->IsActive());
+    EXPECT_FALSE(generate->IsEnabled());
+    EXPECT_TRUE(csr->CommonNameCtrl()->IsReadOnly());
+    EXPECT_EQ(revealed().size(), 2);
+    EXPECT_EQ(state_of(csr), u"Normal");
+    EXPECT_FALSE(ring->IsActive());
+    EXPECT_TRUE(generate->IsEnabled());
+    const auto text = test::run_tool("openssl", {"req", "-in", (m_dir / "ca-bound.csr").string(), "-noout", "-text"});
+    EXPECT_NE(text.output.find("Public-Key: (4096 bit)"), std::string::npos) << text.output;
+}
+
+TEST_F(CertificatePages, AKeyTypeTheLibraryLacksEndsInTheFailureDialogWithTheLibrarysText)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    type_into(page->CommonNameCtrl(), "pq.example");
+    choose_key_type(page, 4);
+    click(element<xaml::Button>(page, u"PemButton"));
+    save_as("pq");
+    QDialog* dialog = wait_for_dialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString text = dialog_text(dialog);
+    EXPECT_TRUE(text.contains("Failure generating Self-Signed Certificate")) << text.toStdString();
+    const QRegularExpression code(R"(\[ssl:(-?\d+)\] (.*))");
+    const auto found = code.match(text);
+    ASSERT_TRUE(found.hasMatch()) << text.toStdString();
+    EXPECT_EQ(found.captured(2).toStdString(), test::library_reason(found.captured(1).toInt()));
+    EXPECT_EQ(state_of(page), u"Normal") << "the page is back before the dialog closes";
+    EXPECT_TRUE(element<xaml::Button>(page, u"PemButton")->IsEnabled());
+    EXPECT_TRUE(written().empty()) << "a failed run leaves nothing behind";
+    press_dialog_button(dialog, "OK");
+    EXPECT_TRUE(test::run_until([] { return open_content_dialog() == nullptr; }));
+    EXPECT_TRUE(s_manager->shown.empty()) << "nothing is shown after a failure";
+}
+
+TEST_F(CertificatePages, AnExistingKeyFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    std::ofstream(m_dir / "server.key") << "an older key";
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    type_into(page->CommonNameCtrl(), "host.example");
+    auto pem = element<xaml::Button>(page, u"PemButton");
+    click(pem);
+    save_as("server");
+    QDialog* question = wait_for_dialog();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(dialog_text(question).contains("server.key")) << dialog_text(question).toStdString();
+    press_dialog_button(question, "Cancel");
+    EXPECT_TRUE(test::run_until([] { return open_content_dialog() == nullptr; }));
+    EXPECT_EQ(read_file(m_dir / "server.key"), "an older key");
+    EXPECT_EQ(written(), std::vector<std::string>{"server.key"}) << "Cancel writes nothing";
+    EXPECT_NE(state_of(page), u"InProgress");
+
+    click(pem);
+    save_as("server");
+    question = wait_for_dialog();
+    ASSERT_NE(question, nullptr);
+    press_dialog_button(question, "Replace");
+    EXPECT_EQ(revealed().size(), 2);
+    EXPECT_EQ(read_file(m_dir / "server.key").rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+    EXPECT_EQ(mode_of(m_dir / "server.key"), 0600u);
+}
+
+TEST_F(CertificatePages, UnusableChoicesAreRefusedWithAClearMessage)
+{
+    auto page = self_signed();
+    ASSERT_NE(page, nullptr);
+    type_into(page->CommonNameCtrl(), "host.example");
+    click(element<xaml::Button>(page, u"PemButton"));
+    save_as("server.key");
+    QDialog* dialog = wait_for_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog_text(dialog).contains("ends in \u201c.key\u201d")) << dialog_text(dialog).toStdString();
+    press_dialog_button(dialog, "OK");
+    EXPECT_TRUE(test::run_until([] { return open_content_dialog() == nullptr; }));
+    EXPECT_TRUE(written().empty());
+
+    choose_key_type(page, -1);
+    click(element<xaml::Button>(page, u"PemButton"));
+    dialog = wait_for_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog_text(dialog).contains("No key type is chosen")) << dialog_text(dialog).toStdString();
+    EXPECT_EQ(visible_widget<QFileDialog>(), nullptr) << "no file is asked for";
+    press_dialog_button(dialog, "OK");
+    EXPECT_TRUE(written().empty());
+}
