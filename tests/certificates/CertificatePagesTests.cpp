@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "certificates/CertSigningRequestPage.h"
 #include "certificates/CertificateBuilders.h"
+#include "certificates/GenerateRun.h"
 #include "certificates/SelfSignedCertPage.h"
 #include "platform/xaml/controls/ComboBox.h"
 #include "platform/xaml/controls/PasswordBox.h"
@@ -604,11 +605,40 @@ TEST_F(CertificatePages, AnExistingKeyFileIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(written(), std::vector<std::string>{"server.key"}) << "Cancel writes nothing";
     EXPECT_NE(state_of(page), u"InProgress");
 
+    // Another run's failure is open when the question comes: the question waits for it, and
+    // Enter on the question keeps the key.
+    click(pem);
+    show_failure_dialog(page, u"Failure generating Certificate Signing Request", u"An earlier run failed.");
+    save_as("server");
+    QDialog* failure = wait_for_dialog();
+    ASSERT_NE(failure, nullptr);
+    ASSERT_TRUE(test::run_until([] { return visible_widget<QFileDialog>() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog_text(failure).contains("An earlier run failed.")) << dialog_text(failure).toStdString();
+    press_dialog_button(failure, "OK");
+    ASSERT_TRUE(test::run_until([&] {
+        question = open_content_dialog();
+        return question && dialog_text(question).contains("server.key");
+    })) << "the question follows the failure";
+    QTest::keyClick(question, Qt::Key_Return);
+    EXPECT_TRUE(test::run_until([] { return open_content_dialog() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(state_of(page), u"InProgress") << "Enter answered Replace";
+    EXPECT_EQ(read_file(m_dir / "server.key"), "an older key");
+
+    // A failure that comes while the question is open follows it.
     click(pem);
     save_as("server");
     question = wait_for_dialog();
     ASSERT_NE(question, nullptr);
+    show_failure_dialog(page, u"Failure generating Certificate Signing Request", u"A later run failed.");
+    QCoreApplication::processEvents();
     press_dialog_button(question, "Replace");
+    ASSERT_TRUE(test::run_until([&] {
+        failure = open_content_dialog();
+        return failure && dialog_text(failure).contains("A later run failed.");
+    })) << "the failure is not lost";
+    press_dialog_button(failure, "OK");
     EXPECT_EQ(revealed().size(), 2);
     EXPECT_EQ(read_file(m_dir / "server.key").rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
     EXPECT_EQ(mode_of(m_dir / "server.key"), 0600u);
