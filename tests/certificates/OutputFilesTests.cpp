@@ -4,55 +4,32 @@
 #include "app/TextHelpers.h"
 #include "oracle.h"
 #include "refusal.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace Zintrel;
+using test::accepted;
+using test::file_text;
+using test::listing;
+using test::mode_of;
 using test::run_tool;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto owner_only = fs::perms::owner_read | fs::perms::owner_write;
-
-std::string accepted(const std::string& program, const std::vector<std::string>& arguments)
-{
-    const auto result = run_tool(program, arguments);
-    EXPECT_EQ(result.exit_code, 0) << program << " refused the file:\n" << result.output;
-    return result.output;
-}
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+constexpr unsigned owner_only = 0600;
 
 void put(const fs::path& file, const std::string& text, fs::perms mode)
 {
     std::ofstream(file, std::ios::binary) << text;
     fs::permissions(file, mode);
-}
-
-fs::perms mode_of(const fs::path& file) { return fs::status(file).permissions() & fs::perms::mask; }
-
-// Every name in the folder with its contents ("/" for a folder), hidden ones included.
-std::set<std::pair<std::string, std::string>> listing(const fs::path& folder)
-{
-    std::set<std::pair<std::string, std::string>> entries;
-    for (const auto& entry : fs::directory_iterator(folder))
-        entries.emplace(entry.path().filename().string(), entry.is_directory() ? "/" : contents(entry.path()));
-    return entries;
 }
 
 // A quick EC key keeps the many writes cheap; what is written does not depend on the key type.
@@ -96,7 +73,7 @@ TEST(OutputFiles, PemPairWithoutPassphraseHasAnUnencryptedPkcs8Key)
     EXPECT_EQ(accepted("certtool", {"-i", "--infile", output.string()}).find("illegal"), std::string::npos);
     EXPECT_NE(accepted("openssl", {"verify", "-x509_strict", "-CAfile", output.string(), output.string()}).find(": OK"),
               std::string::npos);
-    EXPECT_EQ(contents(written[1]).rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u) << contents(written[1]);
+    EXPECT_EQ(file_text(written[1]).rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u) << file_text(written[1]);
     EXPECT_EQ(public_key("pkey", written[1]), public_key("x509", output));
     EXPECT_EQ(mode_of(written[1]), owner_only);
     EXPECT_EQ(listing(folder.path("")).size(), 2u) << "no temporary left behind";
@@ -108,7 +85,7 @@ TEST(OutputFiles, PemKeyWithPassphraseIsAes256CbcEncrypted)
     const auto made = certificate();
     const auto written = write_pem_pair(*made.second, *made.first, folder.path("site.crt"), "pässwort");
 
-    EXPECT_EQ(contents(written[1]).rfind("-----BEGIN ENCRYPTED PRIVATE KEY-----\n", 0), 0u);
+    EXPECT_EQ(file_text(written[1]).rfind("-----BEGIN ENCRYPTED PRIVATE KEY-----\n", 0), 0u);
     EXPECT_NE(accepted("openssl", {"asn1parse", "-in", written[1].string()}).find(":aes-256-cbc"), std::string::npos);
     EXPECT_EQ(public_key("pkey", written[1], {"-passin", "pass:pässwort"}), public_key("x509", written[0]));
     EXPECT_NE(run_tool("openssl", {"pkey", "-in", written[1].string(), "-passin", "pass:wrong", "-noout"}).exit_code, 0);
@@ -153,7 +130,7 @@ TEST(OutputFiles, Pkcs12EncryptsTheKeyOnlyWithAPassphraseAndNeverTheCertificate)
     // The key inside is the certificate's.
     const auto extracted = accepted("openssl", {"pkcs12", "-in", with.string(), "-nocerts", "-nodes", "-passin", "pass:secret"});
     const auto key_file = folder.path("extracted.pem");
-    put(key_file, extracted, owner_only);
+    put(key_file, extracted, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(public_key("pkey", key_file), public_key("x509", folder.write("made.crt", made.second.get())));
     EXPECT_EQ(mode_of(with), owner_only);
     EXPECT_EQ(mode_of(without), owner_only);
@@ -170,8 +147,8 @@ TEST(OutputFiles, ReplacedFilesTakeTheNewContentsAndKeysBecomePrivate)
     const auto made = certificate();
     write_pem_pair(*made.second, *made.first, output, "");
     write_pkcs12(*made.second, *made.first, bundle, "");
-    EXPECT_EQ(contents(output).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
-    EXPECT_EQ(contents(key).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+    EXPECT_EQ(file_text(output).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    EXPECT_EQ(file_text(key).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
     EXPECT_EQ(mode_of(key), owner_only);
     EXPECT_EQ(mode_of(bundle), owner_only);
     EXPECT_EQ(listing(folder.path("")).size(), 3u) << "no temporary left behind";
@@ -201,7 +178,7 @@ TEST(OutputFiles, AFailureLeavesNoNewFileAndTheOldOnesAsTheyWere)
     {
         // The same with the certificate's place taken: the key staged first is not moved in.
         const test::scratch_folder folder;
-        put(folder.path("site.key"), "old key", owner_only);
+        put(folder.path("site.key"), "old key", fs::perms::owner_read | fs::perms::owner_write);
         fs::create_directory(folder.path("site.csr"));
         const auto before = listing(folder.path(""));
         const auto made_request = request();
@@ -237,7 +214,7 @@ TEST(OutputFiles, AnOutputThatWouldBeItsOwnKeyFileIsRefusedBeforeAnythingIsWritt
     }
     EXPECT_TRUE(listing(folder.path("")).empty());
     // Another name of the key file: a link to it.
-    put(folder.path("linked.key"), "old key", owner_only);
+    put(folder.path("linked.key"), "old key", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("linked.key", folder.path("linked.crt"));
     const auto before = listing(folder.path(""));
     test::expect_refusal([&] { write_pem_pair(*made.second, *made.first, folder.path("linked.crt"), ""); },
@@ -249,8 +226,8 @@ TEST(OutputFiles, APairIsNotReplacedWhenItsKeyCannotBe)
 {
     const test::scratch_folder folder;
     const fs::path output = folder.path("site.crt"), key = folder.path("site.key");
-    put(output, "old certificate", owner_only);
-    put(key, "old key", owner_only);
+    put(output, "old certificate", fs::perms::owner_read | fs::perms::owner_write);
+    put(key, "old key", fs::perms::owner_read | fs::perms::owner_write);
     // An immutable key: staging succeeds and the certificate is swapped in before the key fails.
     if (run_tool("chattr", {"+i", key.string()}).exit_code != 0) GTEST_SKIP() << "no immutable files here";
     const auto before = listing(folder.path(""));
@@ -294,8 +271,8 @@ TEST(OutputFiles, TheLongestFileNameAFolderTakesStillWrites)
     const auto made = certificate();
     const fs::path output = folder.path(std::string(251, 'n') + ".crt");
     const auto written = write_pem_pair(*made.second, *made.first, output, "");
-    EXPECT_EQ(contents(written[0]).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
-    EXPECT_EQ(contents(written[1]).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+    EXPECT_EQ(file_text(written[0]).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    EXPECT_EQ(file_text(written[1]).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
 }
 
 TEST(OutputFiles, APassphraseWithANulCharacterIsRefused)
