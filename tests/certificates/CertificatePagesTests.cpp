@@ -41,6 +41,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -419,7 +420,8 @@ TEST_P(EachCertificatePage, ANameThatIsNoFileIsRefusedAtOnceWithoutAQuestion)
     const std::string title = GetParam().self_signed ? "Failure generating Self-Signed Certificate"
                                                      : "Failure generating Certificate Signing Request";
     // The button, the name chosen in the save dialog, the name a folder or a pipe takes, and what
-    // the refusal says. A name the save dialog takes without an extension gets one from the run.
+    // the refusal says. A name without a dot gets its extension from the save dialog; a dot-file
+    // keeps its name, and its key file adds ".key" to it.
     struct attempt {
         const char16_t* button;
         std::string chosen, taken;
@@ -432,13 +434,13 @@ TEST_P(EachCertificatePage, ANameThatIsNoFileIsRefusedAtOnceWithoutAQuestion)
         {u"PemButton", "server", "server.key", fs::file_type::fifo, key_beside + " is a pipe"},
         {u"PemButton", "server" + extension, "server" + extension, fs::file_type::fifo,
          "\u201Cserver" + extension + "\u201D is a pipe"},
-        {u"PemButton", ".hidden", ".hidden" + extension, fs::file_type::directory,
-         "\u201C.hidden" + extension + "\u201D is a folder"},
+        {u"PemButton", ".hidden", ".hidden", fs::file_type::fifo, "\u201C.hidden\u201D is a pipe"},
+        {u"PemButton", ".hidden", ".hidden.key", fs::file_type::directory,
+         "The key file \u201C.hidden.key\u201D that goes beside \u201C.hidden\u201D is a folder"},
     };
     if (GetParam().self_signed) {
         attempts.push_back({u"Pkcs12Button", "bundle.pfx", "bundle.pfx", fs::file_type::fifo, "\u201Cbundle.pfx\u201D is a pipe"});
-        attempts.push_back({u"Pkcs12Button", ".hidden", ".hidden.pfx", fs::file_type::directory,
-                            "\u201C.hidden.pfx\u201D is a folder"});
+        attempts.push_back({u"Pkcs12Button", ".hidden", ".hidden", fs::file_type::fifo, "\u201C.hidden\u201D is a pipe"});
     }
     for (const auto& [button, chosen, taken, kind, says] : attempts) {
         SCOPED_TRACE(chosen + " with " + taken + (kind == fs::file_type::fifo ? " a pipe" : " a folder"));
@@ -720,6 +722,77 @@ TEST_F(CertificatePages, AnExistingKeyFileIsReplacedOnlyWhenTheUserSaysSo)
     answer(dialog_saying("A later run failed."), "OK");
     EXPECT_EQ(revealed().size(), 2);
     EXPECT_EQ(file_text(m_dir / "server.key").rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
+}
+
+// Dots where the file system and the save dialog disagree on the extension: the files a run
+// replaces are the ones the user was asked about, the chosen one by the dialog, its key by the run.
+TEST_F(CertificatePages, ARunReplacesOnlyFilesTheUserWasAskedAbout)
+{
+    struct save {
+        bool request;
+        const char16_t* button;
+        std::string chosen, extension;
+        std::vector<std::string> written;
+    };
+    const save saves[] = {
+        {false, u"PemButton", ".name", ".crt", {".name", ".name.key"}},
+        {false, u"PemButton", "a.", ".crt", {"a.", "a.key"}},
+        {false, u"PemButton", "..x", ".crt", {"..x", "..key"}},
+        {false, u"Pkcs12Button", ".name", ".pfx", {".name"}},
+        {true, u"PemButton", ".name", ".csr", {".name", ".name.key"}},
+    };
+    for (const auto& [is_request, button, chosen, extension, written] : saves) {
+        SCOPED_TRACE((is_request ? "request " : "certificate ") + chosen + " " + foundation::to_narrow(hstring(button)));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        s_manager->shown.clear();
+        // An older file under every name the run could take.
+        std::vector<std::string> older = written;
+        for (const auto& name : {chosen + extension, chosen + ".key", std::string(".key")})
+            if (std::find(older.begin(), older.end(), name) == older.end()) older.push_back(name);
+        for (const auto& name : older) std::ofstream(m_dir / name) << "older " << name;
+
+        auto page = is_request ? open(3) : open(2);
+        if (page->CommonNameCtrl()->Text().empty()) type_into(page->CommonNameCtrl(), "host.example");
+        choose_key_type(page, 0);
+        leave(page);
+        click(element<xaml::Button>(page, button));
+        // Yes to the save dialog's question, Replace to the run's; both noted.
+        QStringList asked;
+        QTimer questions;
+        questions.setInterval(10);
+        QObject::connect(&questions, &QTimer::timeout, [&] {
+            if (auto* box = visible_widget<QMessageBox>()) {
+                asked << box->text();
+                box->button(QMessageBox::Yes)->click();
+            } else if (QDialog* dialog = open_content_dialog(); dialog && dialog_text(dialog).contains("Replace the key file?")) {
+                asked << dialog_text(dialog);
+                for (auto* replace : dialog->findChildren<QPushButton*>())
+                    if (replace->text() == "Replace") replace->click();
+            }
+        });
+        questions.start();
+        save_as(chosen);
+        const QStringList shown = revealed();
+        questions.stop();
+
+        QStringList expected;
+        for (const auto& name : written) expected << file_uri(m_dir / name);
+        EXPECT_EQ(shown.join(' ').toStdString(), expected.join(' ').toStdString());
+        const auto asked_about = [&](const std::string& name) {
+            const QString file = QString::fromStdString(name);
+            return std::any_of(asked.begin(), asked.end(), [&](const QString& text) {
+                return text.startsWith(file + " already exists") || text.contains("\u201c" + file + "\u201d");
+            });
+        };
+        for (const auto& name : older) {
+            const bool replaced = file_text(m_dir / name) != "older " + name;
+            EXPECT_EQ(replaced, std::find(written.begin(), written.end(), name) != written.end()) << name;
+            if (replaced) {
+                EXPECT_TRUE(asked_about(name)) << name << " replaced, asked: " << asked.join(" | ").toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(CertificatePages, UnusableChoicesAreRefusedWithAClearMessage)
