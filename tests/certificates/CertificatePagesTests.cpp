@@ -245,6 +245,9 @@ protected:
             << "the save dialog opens";
         dialog->setDirectory(QString::fromStdString(m_dir.string()));
         dialog->selectFile(QString::fromStdString(name));
+        // Qt leaves a name field that has the focus as it is.
+        if (auto* field = dialog->findChild<QLineEdit*>("fileNameEdit"); field && field->hasFocus())
+            field->setText(QString::fromStdString(name));
         static_cast<QDialog*>(dialog)->accept();
     }
     // Waits for the file manager to be asked to show files.
@@ -609,6 +612,35 @@ TEST_F(CertificatePages, APemRunWritesACertificateAndAKeyAndShowsBoth)
     EXPECT_EQ(test::run_tool("openssl", {"x509", "-in", certificate.string(), "-noout", "-checkend", "31449600"}).exit_code, 0)
         << "valid for the 365 days of a new form";
     EXPECT_EQ(file_text(key).rfind("-----BEGIN PRIVATE KEY-----", 0), 0u) << "no passphrase, no encryption";
+}
+
+// A voice-control user fills the form through the accessibility interface alone, never
+// focusing a box, and presses the save button there too: every value reaches the files.
+TEST_F(CertificatePages, AFormFilledThroughAssistiveTechnologyReachesTheFiles)
+{
+    auto page = self_signed();
+    auto write = [](QWidget* editor, const QString& text) {
+        auto* accessible = QAccessible::queryAccessibleInterface(editor);
+        ASSERT_TRUE(accessible && accessible->editableTextInterface() && accessible->textInterface());
+        accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), text);
+    };
+    write(page->CommonNameCtrl()->editor(), "voice.example");
+    write(element<xaml::TextBox>(page, u"OrganizationCtrl")->editor(), "Varnholt");
+    write(element<xaml::PasswordBox>(page, u"PassphraseCtrl")->editor(), "Kennwort 1");
+    write(page->ValidDaysCtrl()->editor(), "30");
+    auto* save = QAccessible::queryAccessibleInterface(element<xaml::Button>(page, u"PemButton")->button());
+    ASSERT_TRUE(save && save->actionInterface());
+    save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    save_as("voice");
+
+    const auto certificate = m_dir / "voice.crt", key = m_dir / "voice.key";
+    EXPECT_EQ(revealed(), (QStringList{file_uri(certificate), file_uri(key)}));
+    const auto info = test::run_tool("certtool", {"-i", "--infile", certificate.string()});
+    EXPECT_EQ(test::line_with(info.output, "Subject:"), "Subject: O=Varnholt,CN=voice.example") << info.output;
+    EXPECT_EQ(test::run_tool("openssl", {"x509", "-in", certificate.string(), "-noout", "-checkend", "2505600"}).exit_code, 0);
+    EXPECT_NE(test::run_tool("openssl", {"x509", "-in", certificate.string(), "-noout", "-checkend", "2678400"}).exit_code, 0)
+        << "valid for the 30 days written, not the form's 365";
+    EXPECT_EQ(test::run_tool("openssl", {"pkey", "-in", key.string(), "-passin", "pass:Kennwort 1", "-noout"}).exit_code, 0);
 }
 
 TEST_F(CertificatePages, TabReadsTheFormInOrderAndARunGivesTheFocusBackToItsButton)
